@@ -49,13 +49,15 @@ int main(int argc, char** argv) try {
   std::ostringstream src;
   src << "// Generated from " << argv[3] << "; do not edit.\n#include <string_view>\n";
   if (!ns.empty()) src << "namespace " << ns << " {\n";
-  src << "namespace {\nconstexpr unsigned char data[] = {";
+  // A string literal of hex escapes, so the view is constant-initialised (no start-up work).
+  src << "extern const std::string_view " << name << ";\nconstexpr std::string_view " << name << "{\n\"";
+  static constexpr char hex[] = "0123456789abcdef";
   for (size_t i = 0; i < data.size(); ++i) {
-    if (i % 16 == 0) src << "\n ";
-    src << ' ' << static_cast<unsigned>(static_cast<unsigned char>(data[i])) << ',';
+    if (i && i % 32 == 0) src << "\"\n\"";
+    const auto byte = static_cast<unsigned char>(data[i]);
+    src << "\\x" << hex[byte >> 4] << hex[byte & 15];
   }
-  src << "0};\n}  // namespace\nextern const std::string_view " << name << ";\nconst std::string_view " << name
-      << "{reinterpret_cast<const char*>(data), " << data.size() << "};\n";
+  src << "\",\n" << data.size() << "};\n";
   if (!ns.empty()) src << "}  // namespace " << ns << "\n";
 
   std::ofstream(argv[1], std::ios::binary) << src.str();

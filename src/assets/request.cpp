@@ -1,0 +1,163 @@
+#include "assets/request.hpp"
+
+#include <gio/gio.h>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "config/config.hpp"
+
+namespace talmir::assets {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence at the start of `s`, or of its maximal ill-formed
+// prefix (at least 1) as a negative number.
+int sequence_length(std::string_view s) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  if (lead < 0x80) return 1;
+  int length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return -1;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (static_cast<std::size_t>(i) >= s.size()) return -i;
+    const auto c = static_cast<unsigned char>(s[i]);
+    const bool ok = i == 1 ? c >= low && c <= high : continuation(c);
+    if (!ok) return -i;
+  }
+  return length;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string_view suffix_type(std::string_view path) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
+      {"bin", "application/octet-stream"},
+      {"css", "text/css"},
+      {"less", "text/css"},
+      {"sass", "text/css"},
+      {"styl", "text/css"},
+      {"csv", "text/csv"},
+      {"html", "text/html"},
+      {"ico", "image/vnd.microsoft.icon"},
+      {"js", "text/javascript"},
+      {"mjs", "text/javascript"},
+      {"json", "application/json"},
+      {"jsonld", "application/ld+json"},
+      {"mp4", "video/mp4"},
+      {"rtf", "application/rtf"},
+      {"svg", "image/svg+xml"},
+      {"txt", "text/plain"},
+  }};
+  const auto dot = path.rfind('.');
+  const auto suffix = dot == std::string_view::npos ? path : path.substr(dot + 1);
+  for (const auto& [s, type] : kTypes)
+    if (s == suffix) return type;
+  return "text/html";
+}
+
+// The type GIO finds in the content, or nothing when it finds nothing definite.
+std::optional<std::string> detect_type(std::string_view body) {
+  if (body.empty()) return std::nullopt;  // no signature to go by
+  gboolean uncertain = FALSE;
+  std::unique_ptr<gchar, decltype(&g_free)> guess(
+      g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(body.data()), body.size(), &uncertain), g_free);
+  if (!guess || uncertain) return std::nullopt;
+  std::unique_ptr<gchar, decltype(&g_free)> mime(g_content_type_get_mime_type(guess.get()), g_free);
+  if (!mime || g_content_type_is_unknown(guess.get())) return std::nullopt;
+  return std::string(mime.get());
+}
+
+std::string key_of(std::string_view path) {
+  std::string key(path.starts_with('/') ? "" : "/");
+  key += path;
+  return key;
+}
+
+}  // namespace
+
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const int n = sequence_length(bytes);
+    if (n > 0) {
+      out.append(bytes.substr(0, n));
+    } else {
+      out.append(kReplacement);
+    }
+    bytes.remove_prefix(n > 0 ? n : -n);
+  }
+  return out;
+}
+
+std::string percent_decode(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+      bytes.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+      i += 2;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return utf8_lossy(bytes);
+}
+
+std::string request_path(std::string_view uri) {
+  uri = uri.substr(0, uri.find_first_of("?#"));
+  std::string_view path;
+  if (uri.starts_with(config::app_base_url)) path = uri.substr(config::app_base_url.size());
+  if (path.ends_with('/')) path.remove_suffix(1);
+  std::string decoded = percent_decode(path);
+  if (decoded.empty()) return "index.html";
+  // Drop the first character, all of it: the text is well-formed UTF-8 here.
+  const int first = sequence_length(decoded);
+  return decoded.substr(static_cast<std::size_t>(first));
+}
+
+std::optional<FoundFile> lookup(const AssetTable& table, std::string_view path,
+                                const std::function<void(std::string_view)>& log_error) {
+  auto try_key = [&](std::string key) -> std::optional<FoundFile> {
+    if (auto bytes = table.get(key)) return FoundFile{std::move(key), std::move(*bytes)};
+    return std::nullopt;
+  };
+  if (auto found = try_key(key_of(path))) return found;
+  const std::string p(path);
+  if (log_error) log_error("Asset `" + p + "` not found; fallback to " + p + ".html");
+  if (auto found = try_key(key_of(p + ".html"))) return found;
+  if (auto found = try_key(key_of(p + "/index.html"))) return found;
+  return try_key("/index.html");
+}
+
+std::string content_type(std::string_view path, std::string_view body) {
+  if (!path.ends_with(".svg")) {
+    if (auto detected = detect_type(body); detected && *detected != "text/plain") return *detected;
+  }
+  return std::string(suffix_type(path));
+}
+
+}  // namespace talmir::assets
