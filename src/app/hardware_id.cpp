@@ -1,0 +1,162 @@
+#include "app/hardware_id.hpp"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace talmir::app {
+
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool valid_utf8(std::string_view text) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char b = byte(i);
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    if (byte(i + 1) < low || byte(i + 1) > high) return false;
+    for (size_t k = 2; k < length; ++k)
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The value after `prefix` on the first line that starts with it, double quotes removed.
+std::optional<std::string> release_value(const std::string& text, std::string_view prefix) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string_view line(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+    if (end != std::string::npos && line.ends_with('\r')) line.remove_suffix(1);
+    if (line.starts_with(prefix)) {
+      std::string value;
+      for (char c : line.substr(prefix.size()))
+        if (c != '"') value += c;
+      return value;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> os_version(const HardwareSources& sources) {
+  for (auto [path, prefix] : {std::pair{"/etc/os-release", "VERSION_ID="}, {"/etc/lsb-release", "DISTRIB_RELEASE="}}) {
+    std::optional<std::string> text = sources.read_file(path);
+    if (!text || !valid_utf8(*text)) continue;
+    if (std::optional<std::string> value = release_value(*text, prefix)) return value;
+  }
+  return std::nullopt;
+}
+
+// Each byte as the code point of its value: 0x80..0xFF become two-byte UTF-8; zero bytes are skipped.
+std::string widen_release(const std::array<char, 65>& field) {
+  std::string out;
+  for (char c : field) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0) continue;
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> system_host_name() {
+  // The limit is positive on Linux; 255 is the POSIX ceiling should the system report none.
+  const long limit = sysconf(_SC_HOST_NAME_MAX);
+  std::vector<char> buffer(limit > 0 ? static_cast<size_t>(limit) : 255, '\0');
+  if (gethostname(buffer.data(), buffer.size()) != 0) return std::nullopt;
+  const auto zero = std::find(buffer.begin(), buffer.end(), '\0');
+  return std::string(buffer.begin(), zero);
+}
+
+std::optional<std::string> system_read_file(const char* path) {
+  struct File {
+    int fd;
+    ~File() {
+      if (fd >= 0) close(fd);
+    }
+  } file{open(path, O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(file.fd, chunk, sizeof chunk);
+    if (n == 0) return text;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    text.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+std::optional<std::array<char, 65>> system_kernel_release() {
+  utsname names{};
+  if (uname(&names) != 0) return std::nullopt;
+  std::array<char, 65> release{};
+  static_assert(sizeof names.release == 65);
+  std::memcpy(release.data(), names.release, release.size());
+  return release;
+}
+
+}  // namespace
+
+HardwareSources system_hardware_sources() { return {system_host_name, system_read_file, system_kernel_release}; }
+
+std::string hashed_text(const HardwareSources& sources) {
+  std::vector<std::string> parts;
+  if (std::optional<std::string> host = sources.host_name(); host && valid_utf8(*host)) parts.push_back(*host);
+  if (std::optional<std::string> version = os_version(sources)) parts.push_back(*version);
+  if (std::optional<std::array<char, 65>> release = sources.kernel_release()) parts.push_back(widen_release(*release));
+
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += '|';
+    text += parts[i];
+  }
+  return text;
+}
+
+std::string hardware_id(const HardwareSources& sources) {
+  const std::string text = hashed_text(sources);
+  std::unique_ptr<GChecksum, void (*)(GChecksum*)> checksum(g_checksum_new(G_CHECKSUM_SHA256), g_checksum_free);
+  g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(text.data()), static_cast<gssize>(text.size()));
+  return std::string(g_checksum_get_string(checksum.get()), 32);
+}
+
+std::string get_hardware_id() { return hardware_id(system_hardware_sources()); }
+
+}  // namespace talmir::app
