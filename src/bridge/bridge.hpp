@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,9 +50,14 @@ class Bridge {
   void on_ipc_message(const WindowRef& window, std::string_view text);
 
  private:
+  void log_error(std::string_view line) const;
+  void dispatch_plugin(const std::string& cmd, Json args, ReplyTarget reply, const RemoteIpcRule* rule);
+
   BridgeOptions options_;
   std::mutex rules_mutex_;
   std::mutex plugins_mutex_;
+  // Plugins by name, each given the command after "|". No plugin is registered in this program.
+  std::map<std::string, CommandHandler, std::less<>> plugins_;
 };
 
 }  // namespace talmir::bridge

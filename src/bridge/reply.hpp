@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/window_port.hpp"
 
@@ -45,7 +44,8 @@ class ReplyTarget {
   CallbackId error_;
 };
 
-// The reply script that calls window["_<id>"] with `value_text` (a JSON text or JSON.parse call).
+// The reply script that calls window["_<id>"] with `value`: its compact JSON text, or a JSON.parse
+// call on it for a large object or array. Throws Json::exception when `value` cannot be serialised.
 std::string callback_script(CallbackId id, const Json& value);
 
 }  // namespace talmir::bridge

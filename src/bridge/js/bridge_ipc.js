@@ -1,0 +1,1 @@
+Object.defineProperty(window, 'ipc', {value: Object.freeze({postMessage:function(x){window.webkit.messageHandlers[@HANDLER_NAME@].postMessage(x)}})})

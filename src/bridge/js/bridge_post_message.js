@@ -1,0 +1,1 @@
+Object.defineProperty(window, '__ZORVA_POST_MESSAGE__', { value: (message) => window.ipc.postMessage((function (message) { return JSON.stringify(message, function (_key, value) { return value instanceof Map ? Object.fromEntries(value) : value }) })(message)) })
