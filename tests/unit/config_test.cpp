@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "config/config.hpp"
+
+#include <gtest/gtest.h>
 
 namespace talmir::config {
 namespace {
