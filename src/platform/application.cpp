@@ -84,6 +84,8 @@ void Application::run_later(std::chrono::milliseconds delay, std::function<void(
 void Application::run(const config::Config& config) {
   if (!gtk_init_check(nullptr, nullptr)) fatal("Failed to initialize gtk backend!");
   impl_->loop = g_main_loop_new(nullptr, FALSE);
+  config::version();  // values derived from the configuration once, before any window exists
+  config::shell_open_regex();
 
   impl_->bridge = std::make_unique<bridge::Bridge>(bridge::BridgeOptions{
       .invoke_key = impl_->invoke_key,

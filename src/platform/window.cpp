@@ -1,5 +1,8 @@
 #include "platform/window.hpp"
 
+#include <unistd.h>
+
+#include "platform/fatal.hpp"
 #include "platform/task_pool.hpp"
 
 namespace talmir::platform {
@@ -65,6 +68,12 @@ std::shared_ptr<Window> Window::create(const Parts& parts, WindowCallbacks callb
                                               "is-controlled-by-automation", parts.controlled_by_automation, nullptr));
   apply_settings(w->web_view_);
   g_signal_connect(w->web_view_, "load-changed", G_CALLBACK(on_load_changed), w);
+  // The web view asks to be closed (an automation session closing its window): close the window.
+  g_signal_connect(w->web_view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                     auto* self = static_cast<Window*>(data);
+                     if (self->window_) gtk_widget_destroy(GTK_WIDGET(self->window_));
+                   }),
+                   w);
 
   w->window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(w->window_, std::string(c.title).c_str());
@@ -117,7 +126,12 @@ void Window::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult
   gchar* text = jsc_value_to_string(value);
   std::string message = text ? text : "";
   g_free(text);
-  if (self->callbacks_.on_message) self->callbacks_.on_message(self->shared_from_this(), std::move(message));
+  if (!self->callbacks_.on_message) return;
+  try {
+    self->callbacks_.on_message(self->shared_from_this(), std::move(message));
+  } catch (const std::exception& e) {  // a page's message never takes the shell down
+    write_line(STDERR_FILENO, std::string("failed to handle a page message: ") + e.what());
+  }
 }
 
 void Window::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {

@@ -100,3 +100,11 @@ def test_no_display_is_a_fatal_start_up_error(direct):
     run = direct(DISPLAY=None, WAYLAND_DISPLAY=None)
     assert run.wait() != 0
     assert "Failed to initialize gtk backend!" in run.stderr()
+
+
+def test_failed_build_is_a_fatal_start_up_error(direct, install):
+    not_a_directory = install.tmp / "home-file"
+    not_a_directory.write_text("")
+    run = direct(HOME=str(not_a_directory))
+    assert run.wait() != 0
+    assert run.stderr().startswith("error while running zorva application: ")
