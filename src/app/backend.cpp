@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/console.hpp"
 #include "core/os_error.hpp"
 
 extern char** environ;
@@ -49,11 +50,6 @@ class DefaultSignals {
  private:
   posix_spawnattr_t attr_;
 };
-
-void write_line(int fd, const std::string& line) {
-  // One write, so the line is not interleaved with the backend's output; failures are ignored.
-  [[maybe_unused]] ssize_t written = write(fd, line.data(), line.size());
-}
 
 }  // namespace
 
@@ -97,9 +93,9 @@ Result<std::string> start_flask_server(AppState& state, const ResourceLocator& r
 void launch_backend_at_startup(AppState& state, const ResourceLocator& resources) {
   Result<std::string> outcome = start_flask_server(state, resources);
   if (outcome)
-    write_line(STDOUT_FILENO, "Flask server started successfully\n");
+    write_line(STDOUT_FILENO, "Flask server started successfully");
   else
-    write_line(STDERR_FILENO, "Failed to start Flask server: " + outcome.error() + "\n");
+    write_line(STDERR_FILENO, "Failed to start Flask server: " + outcome.error());
 }
 
 void kill_backends(AppState& state) {

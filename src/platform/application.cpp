@@ -12,6 +12,7 @@
 #include "bridge/invoke_key.hpp"
 #include "bridge/scripts.hpp"
 #include "core/base_dirs.hpp"
+#include "core/console.hpp"
 #include "platform/fatal.hpp"
 #include "platform/gobject.hpp"
 #include "platform/scheme_handler.hpp"

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "assets/asset_server.hpp"
+#include "core/console.hpp"
 #include "platform/fatal.hpp"
 
 namespace talmir::platform {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "core/console.hpp"
 #include "platform/fatal.hpp"
 #include "platform/task_pool.hpp"
 
