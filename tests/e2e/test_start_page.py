@@ -33,6 +33,10 @@ def test_window_title_size_and_minimum(shell):
     run = shell()
     info = subprocess.run(["xwininfo", "-name", TITLE], capture_output=True, text=True)
     assert info.returncode == 0, "no top-level window with the product title"
+    props = subprocess.run(["xprop", "-name", TITLE, "_NET_WM_ICON", "WM_NORMAL_HINTS"], capture_output=True,
+                           text=True).stdout
+    assert "Icon (32 x 32)" in props
+    assert "minimum size: 1200 by 800" in props and "maximum size" not in props
     rect = run.session.rect()
     assert (rect["width"], rect["height"]) == (1600, 1000)
     # Centred on the 1920 x 1080 screen.
