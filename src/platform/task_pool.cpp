@@ -9,33 +9,31 @@ namespace talmir::platform {
 
 TaskPool::~TaskPool() {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
   }
-  ready_.notify_all();
-  // Workers may be parked in long tasks; the process does not wait for them at exit.
-  for (auto& worker : workers_) worker.detach();
+  state_->ready.notify_all();
 }
 
 void TaskPool::spawn(std::function<void()> task) {
-  std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(task));
-  if (idle_ < queue_.size()) {
-    workers_.emplace_back([this] { work(); });
+  std::lock_guard lock(state_->mutex);
+  state_->queue.push_back(std::move(task));
+  if (state_->idle < state_->queue.size()) {
+    std::thread([state = state_] { work(state); }).detach();
   } else {
-    ready_.notify_one();
+    state_->ready.notify_one();
   }
 }
 
-void TaskPool::work() {
-  std::unique_lock lock(mutex_);
+void TaskPool::work(const std::shared_ptr<State>& state) {
+  std::unique_lock lock(state->mutex);
   while (true) {
-    ++idle_;
-    ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    --idle_;
-    if (stopping_) return;
-    auto task = std::move(queue_.front());
-    queue_.pop_front();
+    ++state->idle;
+    state->ready.wait(lock, [&] { return state->stopping || !state->queue.empty(); });
+    --state->idle;
+    if (state->stopping) break;
+    auto task = std::move(state->queue.front());
+    state->queue.pop_front();
     lock.unlock();
     task();
     lock.lock();

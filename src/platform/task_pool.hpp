@@ -4,9 +4,9 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "core/tasks.hpp"
 
@@ -24,14 +24,18 @@ class TaskPool final : public TaskSpawner {
   void spawn(std::function<void()> task) override;
 
  private:
-  void work();
+  // Shared with the workers, so a worker still busy in a long task when the pool goes away keeps
+  // what it touches alive; it stops once its task is done.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::function<void()>> queue;
+    std::size_t idle = 0;
+    bool stopping = false;
+  };
+  static void work(const std::shared_ptr<State>& state);
 
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> queue_;
-  std::vector<std::thread> workers_;
-  std::size_t idle_ = 0;
-  bool stopping_ = false;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // Runs `fn` on the main thread from the main loop; callable from any thread.
