@@ -4,6 +4,7 @@
 #include "assets/respond.hpp"
 #include "config/config.hpp"
 #include "core/random.hpp"
+#include "core/utf8.hpp"
 
 namespace talmir::assets {
 

@@ -7,43 +7,11 @@
 #include <utility>
 
 #include "config/config.hpp"
+#include "core/utf8.hpp"
 
 namespace talmir::assets {
 
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence at the start of `s`, or of its maximal ill-formed
-// prefix (at least 1) as a negative number.
-int sequence_length(std::string_view s) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  if (lead < 0x80) return 1;
-  int length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return -1;
-  }
-  for (int i = 1; i < length; ++i) {
-    if (static_cast<std::size_t>(i) >= s.size()) return -i;
-    const auto c = static_cast<unsigned char>(s[i]);
-    const bool ok = i == 1 ? c >= low && c <= high : continuation(c);
-    if (!ok) return -i;
-  }
-  return length;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -98,21 +66,6 @@ std::string key_of(std::string_view path) {
 
 }  // namespace
 
-std::string utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  while (!bytes.empty()) {
-    const int n = sequence_length(bytes);
-    if (n > 0) {
-      out.append(bytes.substr(0, n));
-    } else {
-      out.append(kReplacement);
-    }
-    bytes.remove_prefix(n > 0 ? n : -n);
-  }
-  return out;
-}
-
 std::string percent_decode(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
@@ -135,7 +88,7 @@ std::string request_path(std::string_view uri) {
   std::string decoded = percent_decode(path);
   if (decoded.empty()) return "index.html";
   // Drop the first character, all of it: the text is well-formed UTF-8 here.
-  const int first = sequence_length(decoded);
+  const int first = utf8_sequence_length(decoded);
   return decoded.substr(static_cast<std::size_t>(first));
 }
 

@@ -11,11 +11,8 @@
 
 namespace talmir::assets {
 
-// `bytes` read as UTF-8, each ill-formed sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 // Decodes every "%XX" (two hexadecimal digits) to its byte; any other "%" stays as it is. The result is
-// read as UTF-8 with `utf8_lossy`.
+// read as UTF-8, ill-formed sequences replaced by U+FFFD.
 std::string percent_decode(std::string_view text);
 
 // The asset path a request URI asks for, without its leading "/": query and fragment dropped, the

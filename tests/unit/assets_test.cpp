@@ -104,19 +104,6 @@ TEST(AssetsRequest, RequestPath) {
   for (const auto& [uri, path] : cases) EXPECT_EQ(request_path(uri), path) << uri;
 }
 
-TEST(AssetsRequest, Utf8Lossy) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"plain \u00E9\u20AC\U0001F600", "plain \u00E9\u20AC\U0001F600"},
-      {"a\x80z", "a\uFFFDz"},
-      {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong lead
-      {"\xE2\x82z", "\uFFFDz"},                          // truncated sequence counts once
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // surrogate
-      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"\xF0\x9F\x98", "\uFFFD"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(utf8_lossy(in), out) << in;
-}
-
 TEST(AssetsRequest, ContentType) {
   const std::string page = start_page();
   const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
