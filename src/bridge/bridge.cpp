@@ -52,8 +52,7 @@ void Bridge::on_ipc_message(const WindowRef& window, std::string_view text) {
   }
   if (*message.invoke_key != options_.invoke_key) {
     // The received text is shown escaped so a page cannot start a line of its own.
-    log_error("received ipc message with an invalid __ZORVA_INVOKE_KEY__: " +
-              Json(*message.invoke_key).dump(-1, ' ', false, Json::error_handler_t::replace));
+    log_error("received ipc message with an invalid __ZORVA_INVOKE_KEY__: " + json_literal(*message.invoke_key));
     return;
   }
 

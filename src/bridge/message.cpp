@@ -5,10 +5,6 @@
 namespace talmir::bridge {
 namespace {
 
-std::string json_string(std::string_view text) {
-  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 std::string invalid_type(const Json& value, std::string_view expected) {
   return "invalid type: " + describe_json_value(value) + ", expected " + std::string(expected);
 }
@@ -83,7 +79,7 @@ std::string describe_json_value(const Json& value) {
     case Json::value_t::number_float:
       return "floating point `" + value.dump() + "`";
     case Json::value_t::string:
-      return "string " + json_string(value.get_ref<const std::string&>());
+      return "string " + json_literal(value);
     case Json::value_t::array:
       return "sequence";
     case Json::value_t::object:
@@ -130,7 +126,7 @@ Result<IpcMessage> decode_ipc_message(std::string_view text) {
 }
 
 std::string json_error_script(std::string_view description) {
-  return "console.error(" + json_string("JSON error: " + std::string(description)) + ")";
+  return "console.error(" + json_literal("JSON error: " + std::string(description)) + ")";
 }
 
 }  // namespace talmir::bridge

@@ -13,6 +13,11 @@ namespace talmir::bridge {
 using Json = nlohmann::json;
 using CallbackId = std::uint64_t;
 
+// `value` as compact JSON text, usable as a JavaScript literal; invalid UTF-8 becomes U+FFFD.
+inline std::string json_literal(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 struct CommandResult {
   bool ok;
   Json value;

@@ -1,8 +1,9 @@
 #include "bridge/scripts.hpp"
 
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
+
+#include "bridge/reply.hpp"
 
 namespace talmir::js {
 extern const std::string_view bridge_ipc;
@@ -36,22 +37,16 @@ std::string fill(std::string_view script, const Substitutions& values) {
   return out;
 }
 
-std::string js_string(const std::string& text) {
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 }  // namespace
 
 std::vector<std::string> page_scripts(const PageScriptOptions& options) {
   return {
-      fill(js::bridge_ipc, {{"@HANDLER_NAME@", js_string(options.handler_name)}}),
+      fill(js::bridge_ipc, {{"@HANDLER_NAME@", json_literal(options.handler_name)}}),
       fill(js::bridge_post_message, {}),
-      fill(js::bridge_window_metadata,
-           {{"@WINDOW_LABELS@",
-             nlohmann::json(options.window_labels).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)},
-            {"@WINDOW_LABEL@", js_string(options.window_label)}}),
+      fill(js::bridge_window_metadata, {{"@WINDOW_LABELS@", json_literal(options.window_labels)},
+                                        {"@WINDOW_LABEL@", json_literal(options.window_label)}}),
       fill(js::bridge_main, {{"@FREEZE_PROTOTYPE@", options.freeze_prototype ? "Object.freeze(Object.prototype)" : ""},
-                             {"@INVOKE_KEY@", js_string(options.invoke_key)},
+                             {"@INVOKE_KEY@", json_literal(options.invoke_key)},
                              {"@GLOBAL_API@", options.global_api ? options.global_api_script : ""},
                              {"@EVENT_LISTENER@", options.event_listener_script},
                              {"@PAGE_FUNCTIONS@", options.page_functions_script},
