@@ -1,12 +1,10 @@
 #include "app/hardware_id.hpp"
 
-#include <fcntl.h>
 #include <glib.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -72,24 +70,12 @@ std::optional<std::string> system_host_name() {
 }
 
 std::optional<std::string> system_read_file(const char* path) {
-  struct File {
-    int fd;
-    ~File() {
-      if (fd >= 0) close(fd);
-    }
-  } file{open(path, O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return std::nullopt;
-  std::string text;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = read(file.fd, chunk, sizeof chunk);
-    if (n == 0) return text;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    text.append(chunk, static_cast<size_t>(n));
-  }
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(path, &contents, &length, nullptr)) return std::nullopt;
+  std::string text(contents, length);
+  g_free(contents);
+  return text;
 }
 
 std::optional<std::array<char, 65>> system_kernel_release() {
