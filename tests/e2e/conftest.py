@@ -114,12 +114,8 @@ class Shell:
         return self.log_path.read_text(errors="replace")
 
     def wait_for_output(self, text, timeout=10):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if text in self.output():
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"{text!r} never appeared in the output:\n{self.output()}")
+        if not wait_until(lambda: text in self.output(), timeout):
+            raise AssertionError(f"{text!r} never appeared in the output:\n{self.output()}")
 
     def stop(self):
         self.session.close()
